@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "records/file_io.h"
 #include "records/text_utils.h"
+#include "league_copy.h"
 #include "server_store.h"
 #include "stat_server.h"
 #include "stats/game_documents.h"
@@ -25,14 +26,24 @@ using namespace velmora;
 using namespace velmora::statserver;
 
 constexpr const char* kUsage =
-    "usage: velmora-statserver --db FILE COMMAND\n"
+    "usage: velmora-statserver --db DATABASE COMMAND\n"
+    "       velmora-statserver copy --from DATABASE --to DATABASE [--merge]\n"
+    "\n"
+    "DATABASE is an SQLite file (made when missing) or a PostgreSQL database,\n"
+    "postgresql://USER[:PASSWORD]@HOST[:PORT]/NAME; the server's tables are made on first use.\n"
     "\n"
     "commands:\n"
     "  adduser NAME PASSWORD         add a user (or give an existing one a new password)\n"
     "  publish FILE --user NAME      publish the game of a transfer file or MATCHINFO document for a user\n"
     "  unpublish GAME                remove a game and everything received for it\n"
     "  serve [--listen ADDRESS:PORT] [--session-timeout SECONDS] [--threads N]\n"
-    "                                answer the program and the live pages (default 127.0.0.1:8080)\n";
+    "        [--db-connections N] [--trust-proxy ADDRESS,...]\n"
+    "                                answer the program and the live pages (default 127.0.0.1:8080);\n"
+    "                                several processes may serve one PostgreSQL database\n"
+    "  copy --from DATABASE --to DATABASE [--merge]\n"
+    "                                copy users, games and everything received for them; a target that\n"
+    "                                holds games already is refused unless --merge (which keeps what the\n"
+    "                                target has, so copying again copies nothing twice)\n";
 
 int UsageError(const std::string& message) {
   if (!message.empty()) std::cerr << "velmora-statserver: " << message << '\n';
@@ -82,13 +93,26 @@ TResult<TPublication> ReadPublication(const std::string& file) {
   return publication;
 }
 
+// The options of serve that the store needs before it is opened.
+int DatabaseConnections(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--db-connections") return ParseInt32(args[i + 1]).value_or(0);
+  }
+  return 16;
+}
+
 int Serve(TServerStore& store, const std::vector<std::string>& args) {
   std::string address = "127.0.0.1:8080";
   TServerOptions options;
   options.ProgramFolder = ProgramFolder();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--listen" && hasValue) {
+    if (args[i] == "--db-connections" && hasValue) {
+      const auto connections = ParseInt32(args[++i]);
+      if (!connections || *connections <= 0) return UsageError("--db-connections takes a number");
+    } else if (args[i] == "--trust-proxy" && hasValue) {
+      options.TrustedProxies = SplitTrimmed(args[++i], ',');
+    } else if (args[i] == "--listen" && hasValue) {
       address = args[++i];
     } else if (args[i] == "--session-timeout" && hasValue) {
       const auto seconds = ParseInt32(args[++i]);
@@ -139,6 +163,40 @@ int Serve(TServerStore& store, const std::vector<std::string>& args) {
   return served ? 0 : 1;
 }
 
+int Copy(const std::vector<std::string>& args) {
+  std::string from;
+  std::string to;
+  bool merge = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--from" && hasValue) {
+      from = args[++i];
+    } else if (args[i] == "--to" && hasValue) {
+      to = args[++i];
+    } else if (args[i] == "--merge") {
+      merge = true;
+    } else {
+      return UsageError("unknown option \"" + args[i] + "\"");
+    }
+  }
+  if (from.empty() || to.empty()) return UsageError("copy takes --from DATABASE --to DATABASE");
+  if (from == to) return UsageError("copy needs two databases");
+  auto source = TServerStore::Open(from, ProgramFolder() / "dravon.db");
+  if (!source) return Failure(source.Error());
+  auto target = TServerStore::Open(to, ProgramFolder() / "dravon.db");
+  if (!target) return Failure(target.Error());
+  const auto copied = CopyLeague(*source.Value(), *target.Value(), merge);
+  if (!copied) return Failure(copied.Error());
+  const TCopyReport& report = copied.Value();
+  std::cout << "copied " << report.Users << " users and " << report.Games << " games\n";
+  if (!report.KeptGames.empty()) {
+    std::cout << report.KeptGames.size() << " games the target held already were left as they are:";
+    for (const std::string& game : report.KeptGames) std::cout << ' ' << game;
+    std::cout << '\n';
+  }
+  return 0;
+}
+
 int Main(const std::vector<std::string>& arguments) {
   std::string database;
   std::vector<std::string> args;
@@ -152,7 +210,8 @@ int Main(const std::vector<std::string>& arguments) {
       args.push_back(arguments[i]);
     }
   }
-  if (database.empty()) return UsageError("--db FILE is required");
+  if (!args.empty() && args.front() == "copy") return Copy({args.begin() + 1, args.end()});
+  if (database.empty()) return UsageError("--db DATABASE is required");
   if (args.empty()) return UsageError("");
   const std::string command = args.front();
   const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -160,7 +219,9 @@ int Main(const std::vector<std::string>& arguments) {
     return UsageError("unknown command \"" + command + "\"");
   }
 
-  auto store = TServerStore::Open(database, ProgramFolder() / "dravon.db");
+  const int connections = command == "serve" ? DatabaseConnections(rest) : 2;
+  if (connections <= 0) return UsageError("--db-connections takes a number");
+  auto store = TServerStore::Open(database, ProgramFolder() / "dravon.db", connections);
   if (!store) return Failure(store.Error());
 
   if (command == "adduser") {
