@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include "platform/folders.h"
+#include "platform/messages.h"
 #include "records/file_io.h"
 #include "records/text_utils.h"
 #include "league_copy.h"
@@ -28,6 +29,7 @@ using namespace velmora::statserver;
 constexpr const char* kUsage =
     "usage: velmora-statserver --db DATABASE COMMAND\n"
     "       velmora-statserver copy --from DATABASE --to DATABASE [--merge]\n"
+    "       velmora-statserver --version | --help\n"
     "\n"
     "DATABASE is an SQLite file (made when missing) or a PostgreSQL database,\n"
     "postgresql://USER[:PASSWORD]@HOST[:PORT]/NAME; the server's tables are made on first use.\n"
@@ -146,6 +148,12 @@ int Serve(TServerStore& store, const std::vector<std::string>& args) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  // The live pages still work without it, but an operator must learn that the installation lacks it.
+  if (const auto messages = TMessages::FileFor(options.ProgramFolder, options.Language);
+      !std::filesystem::is_regular_file(messages)) {
+    std::fprintf(stderr, "velmora-statserver: cannot read %s; the play-by-play of the live pages lacks its texts\n",
+                 messages.c_str());
+  }
   TStatServer server(store, options);
   const auto bound = server.Bind(host, *port);
   if (!bound) return Failure("cannot listen on " + address);
@@ -205,6 +213,9 @@ int Main(const std::vector<std::string>& arguments) {
       database = arguments[++i];
     } else if (arguments[i] == "--help" || arguments[i] == "-h") {
       std::cout << kUsage;
+      return 0;
+    } else if (arguments[i] == "--version") {
+      std::cout << "velmora-statserver " << VELMORA_VERSION << '\n';
       return 0;
     } else {
       args.push_back(arguments[i]);
